@@ -59,16 +59,23 @@ struct Frame {
   }
 };
 
+// Which blocks differ from the previous picture when the blitter compares with it.
+enum class Changed { NotCompared, Everywhere, HalfTheRows };
+
 struct Kind {
   const char* name;
   Blitter blitter;
   DitherWorker worker;  // set for the workers, called with the cropped picture directly
   bool rotated;
   bool doubled;
+  Changed changed = Changed::NotCompared;
 };
 
 const Kind kKinds[] = {
     {"BlitUpright", BlitUpright, nullptr, false, false},
+    // A decoded picture after a non-key frame, as the video thread draws most of them.
+    {"BlitUprightCompareAll", BlitUpright, nullptr, false, false, Changed::Everywhere},
+    {"BlitUprightCompareHalf", BlitUpright, nullptr, false, false, Changed::HalfTheRows},
     {"DitherUpright", nullptr, DitherUpright, false, false},
     {"BlitUprightDouble", BlitUprightDouble, nullptr, false, true},
     {"DitherUprightDouble", nullptr, DitherUprightDouble, false, true},
@@ -80,8 +87,21 @@ const Kind kKinds[] = {
     {"DitherRotatedDouble", nullptr, DitherRotatedDouble, true, true},
 };
 
+// The previous luma plane of a compared blit: the frame's own, changed in the blocks `changed`
+// names (a block counts as changed when its top-left sample differs).
+std::vector<uint8_t> PreviousLuma(const Frame& frame, Changed changed) {
+  std::vector<uint8_t> previous = frame.luma;
+  for (int32_t y = 0; y < frame.height; ++y) {
+    if (changed == Changed::HalfTheRows && y / 16 % 2 == 1) continue;
+    for (int32_t x = 0; x < frame.width; ++x) previous[y * frame.width + x] ^= 1;
+  }
+  return previous;
+}
+
 void RunKind(benchmark::State& state, const Kind& kind, Frame& frame) {
   const int32_t w = frame.width, h = frame.height;
+  const bool compare = kind.changed != Changed::NotCompared;
+  const std::vector<uint8_t> previous = compare ? PreviousLuma(frame, kind.changed) : frame.luma;
   const int32_t across = kind.rotated ? h : w;
   // Lines as the player lays them out: the doubled ones one doubled line apart.
   const int32_t rowSkip = kind.doubled ? across : 0;
@@ -91,7 +111,8 @@ void RunKind(benchmark::State& state, const Kind& kind, Frame& frame) {
   for (auto _ : state) {
     if (kind.blitter) {
       kind.blitter(frame.luma.data(), w, frame.cr.data(), frame.cb.data(), w / 2,
-                   frame.output.data(), w, h, rowSkip, 0, 0, nullptr, nullptr, nullptr, 0);
+                   frame.output.data(), w, h, rowSkip, 0, 0, previous.data(), frame.cr.data(),
+                   frame.cb.data(), compare);
     } else {
       kind.worker(frame.luma.data(), w, frame.cr.data(), frame.cb.data(), w / 2,
                   frame.output.data(), w, h, rowSkip, 1, 0, nullptr, nullptr, nullptr, 0, first,

@@ -22,6 +22,8 @@
 // The unpack and pack pairs keep pixel order in every lane layout V uses.
 #pragma once
 
+#include <bit>
+
 #include "video/blit_frame.h"
 #include "video/colour_conversion.h"
 
@@ -233,17 +235,29 @@ static inline const uint8_t* CbRow(const BlitFrame& f, int32_t y) {
   return f.cb + ChromaIndex(f, 0, y);
 }
 
+// Which blocks of a strip the compare rule keeps.
+enum class StripKept { All, Some, None };
+
 // Under the compare rule, one word per 2 by 2 block of a strip of upright row pair y: all ones
-// where the block's top-left luma is unchanged (the block is kept), else 0. True when any block
-// changed. Branch-free, so that the compiler can vectorize it.
-static inline bool KeptUprightBlocks(const BlitFrame& f, int32_t start, int32_t count, int32_t y,
-                                     uint32_t* kept) {
-  uint32_t all = ~0u;
+// where the block's top-left luma is unchanged (the block is kept), else 0. The top-left sample is
+// the first byte of a two-byte word: words compare branch-free, and the compiler vectorizes that
+// (byte by byte at a stride of two it does not).
+static inline StripKept KeptUprightBlocks(const BlitFrame& f, int32_t start, int32_t count,
+                                          int32_t y, uint32_t* kept) {
+  const uint8_t* now = f.luma + LumaIndex(f, start, y);
+  const uint8_t* before = f.previousLuma + LumaIndex(f, start, y);
+  uint32_t all = ~0u, any = 0u;
+  constexpr uint16_t kFirstByte = std::endian::native == std::endian::little ? 0x00FF : 0xFF00;
   for (int32_t block = 0; block < count / 2; ++block) {
-    kept[block] = 0u - uint32_t{LumaUnchanged(f, start + 2 * block, y)};
+    uint16_t a, b;
+    std::memcpy(&a, now + 2 * block, sizeof a);
+    std::memcpy(&b, before + 2 * block, sizeof b);
+    kept[block] = 0u - uint32_t{((a ^ b) & kFirstByte) == 0};
     all &= kept[block];
+    any |= kept[block];
   }
-  return all != ~0u;
+  if (all == ~0u) return StripKept::All;
+  return any == 0u ? StripKept::None : StripKept::Some;
 }
 
 // The pixel pairs of a converted row whose block is not kept; a kept block's word is written back
@@ -259,30 +273,42 @@ static inline void StoreChangedPairs(uint16_t* destination, const uint16_t* pixe
   }
 }
 
-// Upright 1:1: row pairs converted straight into the destination; under the compare rule, strips
-// with a changed block converted whole and stored block by block, so that the conversion keeps
-// its vector width however scattered the changes are.
+// Upright 1:1: row pairs converted straight into the destination. Under the compare rule, a run
+// of strips whose every block changed is converted straight in one go too; a strip with some
+// blocks kept is converted whole and stored block by block, so that the conversion keeps its
+// vector width however scattered the changes are.
 template <class V>
 void BlitUpright(const BlitFrame& f) {
   const ptrdiff_t pitch = LinePitch(f, f.width);
   const int32_t width = EvenPart(f.width);
   for (int32_t y = 0; y < EvenPart(f.height); y += 2) {
     uint16_t* line = f.destination + y * pitch;
+    const auto convert = [&](int32_t start, int32_t count, uint16_t* top, uint16_t* bottom) {
+      ConvertPairExact<V>(LumaRow(f, y) + start, LumaRow(f, y + 1) + start, CrRow(f, y) + start / 2,
+                          CbRow(f, y) + start / 2, count, f.brightness, top, bottom);
+    };
+    const auto convertStraight = [&](int32_t from, int32_t to) {
+      if (to > from) convert(from, to - from, line + from, line + pitch + from);
+    };
     if (!f.compare) {
-      ConvertPairExact<V>(LumaRow(f, y), LumaRow(f, y + 1), CrRow(f, y), CbRow(f, y), width,
-                          f.brightness, line, line + pitch);
+      convertStraight(0, width);
       continue;
     }
+    int32_t run = 0;  // the first column of the current run of wholly changed strips
     for (int32_t start = 0; start < width; start += kStripColumns) {
       const int32_t count = width - start < kStripColumns ? width - start : kStripColumns;
       uint32_t kept[kStripColumns / 2];
-      if (!KeptUprightBlocks(f, start, count, y, kept)) continue;
+      const StripKept strip = KeptUprightBlocks(f, start, count, y, kept);
+      if (strip == StripKept::None) continue;
+      convertStraight(run, start);
+      run = start + count;
+      if (strip == StripKept::All) continue;
       uint16_t top[kStripColumns], bottom[kStripColumns];
-      ConvertPairExact<V>(LumaRow(f, y) + start, LumaRow(f, y + 1) + start, CrRow(f, y) + start / 2,
-                          CbRow(f, y) + start / 2, count, f.brightness, top, bottom);
+      convert(start, count, top, bottom);
       StoreChangedPairs(line + start, top, kept, count / 2);
       StoreChangedPairs(line + pitch + start, bottom, kept, count / 2);
     }
+    convertStraight(run, width);
   }
 }
 

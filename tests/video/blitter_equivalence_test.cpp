@@ -55,8 +55,9 @@ RandomCase MakeCase(std::mt19937& random) {
             .brightness = Between(random, 0, 1) ? brightnesses[Between(random, 0, 8)]
                                                 : Between(random, -300, 300),
             .compare = Between(random, 0, 1)};
-  const int percents[] = {0, 5, 50, 100};
-  c.changedPercent = percents[Between(random, 0, 3)];
+  // At 95 % some strips change wholly and some in part, side by side on one row.
+  const int percents[] = {0, 5, 50, 95, 100};
+  c.changedPercent = percents[Between(random, 0, 4)];
   c.mild = Between(random, 0, 2) == 0;
   return c;
 }
