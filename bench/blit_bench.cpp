@@ -28,6 +28,8 @@ struct FrameSize {
 constexpr FrameSize kSizes[] = {{320, 240}, {640, 480}, {800, 600}};
 // Large enough that no blitter crops the biggest frame, doubled or rotated.
 constexpr int32_t kUncroppedScreen = 4096;
+// More memory than any cache holds.
+constexpr size_t kColdBytes = size_t{128} << 20;
 
 // One decoded picture: a luma ramp with texture and smooth chroma, as a video frame has.
 struct Frame {
@@ -60,7 +62,7 @@ struct Frame {
 };
 
 // Which blocks differ from the previous picture when the blitter compares with it.
-enum class Changed { NotCompared, Everywhere, HalfTheRows };
+enum class Changed { NotCompared, Everywhere, HalfTheMacroblocks };
 
 struct Kind {
   const char* name;
@@ -75,7 +77,7 @@ const Kind kKinds[] = {
     {"BlitUpright", BlitUpright, nullptr, false, false},
     // A decoded picture after a non-key frame, as the video thread draws most of them.
     {"BlitUprightCompareAll", BlitUpright, nullptr, false, false, Changed::Everywhere},
-    {"BlitUprightCompareHalf", BlitUpright, nullptr, false, false, Changed::HalfTheRows},
+    {"BlitUprightCompareHalf", BlitUpright, nullptr, false, false, Changed::HalfTheMacroblocks},
     {"DitherUpright", nullptr, DitherUpright, false, false},
     {"BlitUprightDouble", BlitUprightDouble, nullptr, false, true},
     {"DitherUprightDouble", nullptr, DitherUprightDouble, false, true},
@@ -88,12 +90,15 @@ const Kind kKinds[] = {
 };
 
 // The previous luma plane of a compared blit: the frame's own, changed in the blocks `changed`
-// names (a block counts as changed when its top-left sample differs).
+// names (a block counts as changed when its top-left sample differs). Half the macroblocks is a
+// checkerboard of 16 by 16 squares, as an encoder that skips still macroblocks leaves them.
 std::vector<uint8_t> PreviousLuma(const Frame& frame, Changed changed) {
   std::vector<uint8_t> previous = frame.luma;
   for (int32_t y = 0; y < frame.height; ++y) {
-    if (changed == Changed::HalfTheRows && y / 16 % 2 == 1) continue;
-    for (int32_t x = 0; x < frame.width; ++x) previous[y * frame.width + x] ^= 1;
+    for (int32_t x = 0; x < frame.width; ++x) {
+      if (changed == Changed::HalfTheMacroblocks && (x / 16 + y / 16) % 2 == 1) continue;
+      previous[y * frame.width + x] ^= 1;
+    }
   }
   return previous;
 }
@@ -108,11 +113,20 @@ void RunKind(benchmark::State& state, const Kind& kind, Frame& frame) {
   const int32_t first = kind.rotated ? w - 1 : 0;
   const int32_t end = kind.rotated ? (kind.doubled ? 0 : -1) : w;
   const int32_t step = kind.rotated ? -1 : 1;
+  // A compared blit draws into a frame buffer that is not in the cache, as the player's is by
+  // the next frame: each pass takes the next of enough screens to outgrow the caches.
+  const size_t screenPixels = static_cast<size_t>(w) * h;
+  std::vector<uint16_t> screens(compare ? std::max<size_t>(kColdBytes / 2, screenPixels) : 0);
+  size_t screen = 0;
   for (auto _ : state) {
     if (kind.blitter) {
-      kind.blitter(frame.luma.data(), w, frame.cr.data(), frame.cb.data(), w / 2,
-                   frame.output.data(), w, h, rowSkip, 0, 0, previous.data(), frame.cr.data(),
-                   frame.cb.data(), compare);
+      uint16_t* destination = frame.output.data();
+      if (compare) {
+        if ((screen + 1) * screenPixels > screens.size()) screen = 0;
+        destination = screens.data() + screen++ * screenPixels;
+      }
+      kind.blitter(frame.luma.data(), w, frame.cr.data(), frame.cb.data(), w / 2, destination, w, h,
+                   rowSkip, 0, 0, previous.data(), frame.cr.data(), frame.cb.data(), compare);
     } else {
       kind.worker(frame.luma.data(), w, frame.cr.data(), frame.cb.data(), w / 2,
                   frame.output.data(), w, h, rowSkip, 1, 0, nullptr, nullptr, nullptr, 0, first,
