@@ -77,8 +77,19 @@ void FitSize(const DecompressImageInfo& info, int32_t width, int32_t height, int
   *outHeight = static_cast<int32_t>(h);
 }
 
+// Each pixel as it is, into 16-bit pixels: the box filter's result at 1:1, without its sums
+// and divisions (most skin images are drawn for their screen and load at 1:1).
+void Convert(const RgbPicture& in, uint16_t* out) {
+  const size_t pixels = size_t{1} * in.width * in.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* rgb = &in.rgb[3 * i];
+    out[i] = ColorToPixel(uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16);
+  }
+}
+
 // Box-filtered downscale (or nearest upscale) straight into 16-bit pixels.
 void Resample(const RgbPicture& in, int32_t width, int32_t height, uint16_t* out) {
+  if (width == in.width && height == in.height) return Convert(in, out);
   for (int32_t y = 0; y < height; ++y) {
     const int32_t top = static_cast<int32_t>(int64_t{y} * in.height / height);
     const int32_t bottom =
