@@ -36,6 +36,8 @@ namespace {
 
 // Columns converted at a time before a scatter; even, so chroma pairs never split.
 constexpr int32_t kStripColumns = 64;
+// 16-bit pixels in a 64-byte cache line.
+constexpr int32_t kCacheLinePixels = 32;
 // Source rows the rotated blitters turn at a time: one 8 by 8 transpose fills 8 pixels of each
 // of 8 output lines.
 constexpr int32_t kTransposeRows = 8;
@@ -303,6 +305,11 @@ void BlitUpright(const BlitFrame& f) {
       convertStraight(run, start);
       run = start + count;
       if (strip == StripKept::All) continue;
+      // The kept blocks are read back from the frame buffer: ask for its lines while converting.
+      for (int32_t column = 0; column < count; column += kCacheLinePixels) {
+        __builtin_prefetch(line + start + column, 1);
+        __builtin_prefetch(line + pitch + start + column, 1);
+      }
       uint16_t top[kStripColumns], bottom[kStripColumns];
       convert(start, count, top, bottom);
       StoreChangedPairs(line + start, top, kept, count / 2);
