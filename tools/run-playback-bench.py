@@ -70,13 +70,14 @@ def free_run(build, clip):
     return max(ours), max(theirs)
 
 
-def real_time(build, clip, folder):
-    script = os.path.join(folder, "real-time-script.txt")
-    with open(script, "w") as f:
-        f.write("wait 20500\nquit\n")
+def real_time(build, clip):
     home = tempfile.mkdtemp(prefix="morvelant-bench-home-")
-    player = [os.path.join(build, "dist", "morvelant"), "--headless", "--audio=null",
-              f"--script={script}", clip]
+    # With -ts the player plays the item to its end and closes, as mpv does; the skin named is
+    # the one it shows on a 640x480 screen anyway.
+    dist = os.path.abspath(os.path.join(build, "dist"))
+    skin = os.path.join(dist, "Skins", "Kub_640x480.pds")
+    player = [os.path.join(dist, "morvelant"), "--headless", "--audio=null", f"-ts{skin}",
+              os.path.abspath(clip)]
     mpv = ["mpv", "--no-config", "--vo=null", "--ao=null", "--really-quiet", clip]
     env = dict(os.environ, MORVELANT_HOME=home)
     ours, theirs = [], []
@@ -88,14 +89,14 @@ def real_time(build, clip, folder):
     return (min(ours), min(theirs), peak_rss_mib(player, env=env), peak_rss_mib(mpv))
 
 
-def report(build, folder, label, clip):
+def report(build, label, clip):
     ours, ffmpeg = free_run(build, clip)
     print(f"\nfree-run decode and draw, 640x480 XviD at {label}, best of {RUNS}")
     print(f"{'':24}{'frames/s':>10}")
     print(f"{'morvelant video thread':24}{ours:10.1f}")
     print(f"{'ffmpeg -threads 1':24}{ffmpeg:10.1f}")
     print(f"ratio {ours / ffmpeg:.2f}x ffmpeg (goal: at least 1.30x)")
-    cpu, mpv_cpu, rss, mpv_rss = real_time(build, clip, folder)
+    cpu, mpv_cpu, rss, mpv_rss = real_time(build, clip)
     print(f"\nreal-time playback, 20 s 640x480 XviD at {label} + MP3, null audio, best of {RUNS}")
     print(f"{'':24}{'CPU s':>10}{'peak RSS MiB':>14}")
     print(f"{'morvelant --headless':24}{cpu:10.2f}{rss:14.1f}")
@@ -110,7 +111,7 @@ def main():
     build = sys.argv[1]
     folder = os.path.join(build, "bench")
     for label, name, rate in CLIPS:
-        report(build, folder, label, make_clip(folder, name, rate))
+        report(build, label, make_clip(folder, name, rate))
 
 
 if __name__ == "__main__":
