@@ -11,7 +11,38 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/system_library.h"
+
 namespace {
+
+// libdbus, loaded the first time a hold is asked for.
+#define DBUS_FUNCTIONS(X)                      \
+  X(dbus_bus_register)                         \
+  X(dbus_connection_close)                     \
+  X(dbus_connection_open_private)              \
+  X(dbus_connection_send_with_reply_and_block) \
+  X(dbus_connection_set_exit_on_disconnect)    \
+  X(dbus_connection_unref)                     \
+  X(dbus_error_free)                           \
+  X(dbus_error_init)                           \
+  X(dbus_message_append_args_valist)           \
+  X(dbus_message_get_args)                     \
+  X(dbus_message_new_method_call)              \
+  X(dbus_message_unref)
+
+struct DbusFunctions {
+  DBUS_FUNCTIONS(SYSTEM_FUNCTION_SLOT)
+} dbus;
+
+bool LoadDbus() {
+  static const bool loaded = [] {
+#define DBUS_ENTRY(name) SYSTEM_ENTRY_POINT(dbus, name),
+    const EntryPoint entries[] = {DBUS_FUNCTIONS(DBUS_ENTRY)};
+#undef DBUS_ENTRY
+    return LoadEntryPoints("libdbus-1.so.3", entries);
+  }();
+  return loaded;
+}
 
 constexpr char kService[] = "org.freedesktop.ScreenSaver";
 constexpr char kPath[] = "/org/freedesktop/ScreenSaver";
@@ -33,8 +64,8 @@ std::string SessionBusAddress() {
 
 void Disconnect() {
   if (!bus) return;
-  dbus_connection_close(bus);
-  dbus_connection_unref(bus);
+  dbus.dbus_connection_close(bus);
+  dbus.dbus_connection_unref(bus);
   bus = nullptr;
 }
 
@@ -42,31 +73,31 @@ bool Connect() {
   const std::string address = SessionBusAddress();
   if (address.empty()) return false;
   DBusError error;
-  dbus_error_init(&error);
-  bus = dbus_connection_open_private(address.c_str(), &error);
+  dbus.dbus_error_init(&error);
+  bus = dbus.dbus_connection_open_private(address.c_str(), &error);
   if (bus) {
-    dbus_connection_set_exit_on_disconnect(bus, false);
-    if (!dbus_bus_register(bus, &error)) Disconnect();
+    dbus.dbus_connection_set_exit_on_disconnect(bus, false);
+    if (!dbus.dbus_bus_register(bus, &error)) Disconnect();
   }
-  dbus_error_free(&error);
+  dbus.dbus_error_free(&error);
   return bus != nullptr;
 }
 
 // Sends a call to the screen-saver service and waits for its reply (null on error).
 DBusMessage* Call(const char* method, int firstType, ...) {
-  DBusMessage* call = dbus_message_new_method_call(kService, kPath, kService, method);
+  DBusMessage* call = dbus.dbus_message_new_method_call(kService, kPath, kService, method);
   if (!call) return nullptr;
   va_list arguments;
   va_start(arguments, firstType);
-  const bool built = dbus_message_append_args_valist(call, firstType, arguments);
+  const bool built = dbus.dbus_message_append_args_valist(call, firstType, arguments);
   va_end(arguments);
   DBusError error;
-  dbus_error_init(&error);
+  dbus.dbus_error_init(&error);
   DBusMessage* reply =
-      built ? dbus_connection_send_with_reply_and_block(bus, call, kReplyTimeoutMs, &error)
+      built ? dbus.dbus_connection_send_with_reply_and_block(bus, call, kReplyTimeoutMs, &error)
             : nullptr;
-  dbus_error_free(&error);
-  dbus_message_unref(call);
+  dbus.dbus_error_free(&error);
+  dbus.dbus_message_unref(call);
   return reply;
 }
 
@@ -74,14 +105,15 @@ DBusMessage* Call(const char* method, int firstType, ...) {
 
 bool InhibitOverSessionBus() {
   if (inhibited) return true;
-  if (!bus && !Connect()) return false;
+  if (!LoadDbus() || (!bus && !Connect())) return false;
   const char* application = "Morvelant";
   const char* reason = "Playing media";
   DBusMessage* reply =
       Call("Inhibit", DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING, &reason, DBUS_TYPE_INVALID);
   if (reply) {
-    inhibited = dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
-    dbus_message_unref(reply);
+    inhibited =
+        dbus.dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
+    dbus.dbus_message_unref(reply);
   }
   if (!inhibited) Disconnect();
   return inhibited;
@@ -90,7 +122,7 @@ bool InhibitOverSessionBus() {
 void UninhibitOverSessionBus() {
   if (!inhibited) return;
   if (DBusMessage* reply = Call("UnInhibit", DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID))
-    dbus_message_unref(reply);
+    dbus.dbus_message_unref(reply);
   inhibited = false;
   Disconnect();
 }

@@ -1,8 +1,8 @@
 // SDL audio: SDL's audio thread pulls the queued sound; silence while paused or dry.
-#include <SDL.h>
 
 #include <cstring>
 
+#include "platform/sdl/sdl_library.h"
 #include "platform/wave_out_internal.h"
 
 namespace {
@@ -18,7 +18,8 @@ void FillFromDevice(void* device, Uint8* stream, int length) {
 }
 
 bool StartSdlAudio(WaveOutHandle device, const WaveFormat& format) {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!LoadSdl()) return false;
+  if (!sdl.SDL_WasInit(SDL_INIT_AUDIO) && sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(format.samplesPerSec);
   wanted.format = AUDIO_S16SYS;
@@ -27,14 +28,14 @@ bool StartSdlAudio(WaveOutHandle device, const WaveFormat& format) {
   wanted.callback = FillFromDevice;
   wanted.userdata = device;
   SDL_AudioSpec obtained{};
-  sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  sdlDevice = sdl.SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (sdlDevice == 0) return false;
-  SDL_PauseAudioDevice(sdlDevice, 0);
+  sdl.SDL_PauseAudioDevice(sdlDevice, 0);
   return true;
 }
 
 void StopSdlAudio(WaveOutHandle) {
-  if (sdlDevice != 0) SDL_CloseAudioDevice(sdlDevice);
+  if (sdlDevice != 0) sdl.SDL_CloseAudioDevice(sdlDevice);
   sdlDevice = 0;
 }
 

@@ -16,7 +16,6 @@
 //   Next, Previous, Stop, Play/Pause -> 0xB0, 0xB1, 0xB2, 0xB3
 // The hardware-like keys (F-keys, media and volume keys) reach the player only while it has
 // taken the keys over (OpenInput); other keys always do.
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +29,7 @@
 #include "platform/message_box_presenter.h"
 #include "platform/screen.h"
 #include "platform/sdl/display_power_drm.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/text.h"
 #include "platform/virtual_keys.h"
 
@@ -91,16 +91,16 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
 // Renders screen-sized pixels into the window's back buffer.
 void Render(const uint16_t* pixels) {
   const ScreenHold hold;  // a whole frame, never half of one
-  SDL_UpdateTexture(texture, nullptr, pixels, ScreenWidth() * 2);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  sdl.SDL_UpdateTexture(texture, nullptr, pixels, ScreenWidth() * 2);
+  sdl.SDL_RenderClear(renderer);
+  sdl.SDL_RenderCopy(renderer, texture, nullptr, nullptr);
 }
 
 void Present() {
   const std::vector<uint16_t> black(
       DisplayPowerOn() ? 0 : size_t{1} * ScreenWidth() * ScreenHeight(), 0);
   Render(DisplayPowerOn() ? ScreenPixels() : black.data());
-  SDL_RenderPresent(renderer);
+  sdl.SDL_RenderPresent(renderer);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event) {
@@ -159,48 +159,49 @@ void Poll() {
   if (screenSaverHeld != screenSaverApplied) {
     screenSaverApplied = screenSaverHeld;
     if (screenSaverApplied) {
-      SDL_DisableScreenSaver();
+      sdl.SDL_DisableScreenSaver();
     } else {
-      SDL_EnableScreenSaver();
+      sdl.SDL_EnableScreenSaver();
     }
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) OnEvent(event);
+  while (sdl.SDL_PollEvent(&event)) OnEvent(event);
 }
 
 int32_t ChooseScale(const BackendOptions& options) {
   if (options.scale > 0) return options.scale;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+  if (sdl.SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
   return std::max(1, std::min((desktop.w - kDesktopMargin) / options.screenWidth,
                               (desktop.h - kDesktopMargin) / options.screenHeight));
 }
 
 bool OpenSdl(const BackendOptions& options) {
+  if (!LoadSdl()) return false;
   // The desktop's screen saver runs unless the player holds the backlight on.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   const int32_t scale = ChooseScale(options);
-  window = SDL_CreateWindow("Morvelant", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            options.screenWidth * scale, options.screenHeight * scale, 0);
-  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-  SDL_StartTextInput();  // typed text arrives as SDL_TEXTINPUT, then WM_CHAR
+  window = sdl.SDL_CreateWindow("Morvelant", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.screenWidth * scale, options.screenHeight * scale, 0);
+  if (window) renderer = sdl.SDL_CreateRenderer(window, -1, 0);
+  sdl.SDL_StartTextInput();  // typed text arrives as SDL_TEXTINPUT, then WM_CHAR
   if (renderer) {
-    SDL_RenderSetLogicalSize(renderer, options.screenWidth, options.screenHeight);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGR565, SDL_TEXTUREACCESS_STREAMING,
-                                options.screenWidth, options.screenHeight);
+    sdl.SDL_RenderSetLogicalSize(renderer, options.screenWidth, options.screenHeight);
+    sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGR565, SDL_TEXTUREACCESS_STREAMING,
+                                    options.screenWidth, options.screenHeight);
   }
   if (!texture) {
-    std::fprintf(stderr, "morvelant: SDL: %s\n", SDL_GetError());
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
+    std::fprintf(stderr, "morvelant: SDL: %s\n", sdl.SDL_GetError());
+    if (renderer) sdl.SDL_DestroyRenderer(renderer);
+    if (window) sdl.SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  waitCursor = sdl.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   SetMainThreadPoller(Poll);
   presentWanted = true;
   return true;
@@ -208,22 +209,22 @@ bool OpenSdl(const BackendOptions& options) {
 
 void SdlWindowCreated(WindowHandle) {
   SetMessageBoxPresenter(PresentDrawnMessageBox);
-  SDL_RaiseWindow(window);
+  sdl.SDL_RaiseWindow(window);
   presentWanted = true;
 }
 
 void CloseSdl() {
   SetMainThreadPoller(nullptr);
   SetMessageBoxPresenter(nullptr);
-  if (waitCursor) SDL_FreeCursor(waitCursor);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  if (waitCursor) sdl.SDL_FreeCursor(waitCursor);
+  sdl.SDL_DestroyTexture(texture);
+  sdl.SDL_DestroyRenderer(renderer);
+  sdl.SDL_DestroyWindow(window);
   waitCursor = nullptr;
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void RequestPresent() {
@@ -241,7 +242,7 @@ void SwitchSdlDisplay(bool on) {
 }
 
 void ShowSdlCursor(int32_t cursor) {
-  SDL_SetCursor(cursor == IDC_WAIT && waitCursor ? waitCursor : SDL_GetDefaultCursor());
+  sdl.SDL_SetCursor(cursor == IDC_WAIT && waitCursor ? waitCursor : sdl.SDL_GetDefaultCursor());
 }
 
 // What the window shows, read back from the renderer at one pixel per screen pixel.
@@ -249,11 +250,11 @@ std::vector<uint16_t> ReadBackWindow() {
   std::vector<uint16_t> screen = CaptureScreen();
   Render(screen.data());
   int outputW = 0, outputH = 0;
-  SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+  sdl.SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
   std::vector<uint16_t> shown(size_t{1} * outputW * outputH);
-  const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_BGR565, shown.data(),
-                                         outputW * 2) == 0;
-  SDL_RenderPresent(renderer);
+  const bool read = sdl.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_BGR565,
+                                             shown.data(), outputW * 2) == 0;
+  sdl.SDL_RenderPresent(renderer);
   std::fill(screen.begin(), screen.end(), 0);  // what could not be read back stays black
   if (!read) return screen;
   const int32_t scale = std::max(1, outputW / ScreenWidth());

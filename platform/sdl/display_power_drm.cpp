@@ -6,41 +6,72 @@
 
 #include <cstring>
 
+#include "platform/system_library.h"
+
 namespace {
+
+// libdrm, and SDL's window-system query (its header is kept to this file), loaded on first use.
+#define DRM_FUNCTIONS(X)         \
+  X(drmModeConnectorSetProperty) \
+  X(drmModeFreeConnector)        \
+  X(drmModeFreeObjectProperties) \
+  X(drmModeFreeProperty)         \
+  X(drmModeFreeResources)        \
+  X(drmModeGetConnector)         \
+  X(drmModeGetProperty)          \
+  X(drmModeGetResources)         \
+  X(drmModeObjectGetProperties)
+
+struct DrmFunctions {
+  SYSTEM_FUNCTION_SLOT(SDL_GetWindowWMInfo)
+  DRM_FUNCTIONS(SYSTEM_FUNCTION_SLOT)
+} drm;
+
+bool LoadDrm() {
+  static const bool loaded = [] {
+    const EntryPoint fromSdl[] = {SYSTEM_ENTRY_POINT(drm, SDL_GetWindowWMInfo)};
+#define DRM_ENTRY(name) SYSTEM_ENTRY_POINT(drm, name),
+    const EntryPoint fromDrm[] = {DRM_FUNCTIONS(DRM_ENTRY)};
+#undef DRM_ENTRY
+    return LoadEntryPoints("libSDL2-2.0.so.0", fromSdl) && LoadEntryPoints("libdrm.so.2", fromDrm);
+  }();
+  return loaded;
+}
 
 // The id of the connector's "DPMS" property, 0 when it has none.
 uint32_t DpmsProperty(int descriptor, uint32_t connector) {
   drmModeObjectProperties* properties =
-      drmModeObjectGetProperties(descriptor, connector, DRM_MODE_OBJECT_CONNECTOR);
+      drm.drmModeObjectGetProperties(descriptor, connector, DRM_MODE_OBJECT_CONNECTOR);
   if (!properties) return 0;
   uint32_t found = 0;
   for (uint32_t index = 0; index < properties->count_props && !found; ++index) {
-    drmModePropertyRes* property = drmModeGetProperty(descriptor, properties->props[index]);
+    drmModePropertyRes* property = drm.drmModeGetProperty(descriptor, properties->props[index]);
     if (property && std::strcmp(property->name, "DPMS") == 0) found = property->prop_id;
-    drmModeFreeProperty(property);
+    drm.drmModeFreeProperty(property);
   }
-  drmModeFreeObjectProperties(properties);
+  drm.drmModeFreeObjectProperties(properties);
   return found;
 }
 
 }  // namespace
 
 void SetDrmDisplayPower(SDL_Window* window, bool on) {
+  if (!LoadDrm()) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_KMSDRM) return;
+  if (!drm.SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_KMSDRM) return;
   const int drmDescriptor = info.info.kmsdrm.drm_fd;
-  drmModeRes* resources = drmModeGetResources(drmDescriptor);
+  drmModeRes* resources = drm.drmModeGetResources(drmDescriptor);
   if (!resources) return;
   for (int index = 0; index < resources->count_connectors; ++index) {
     const uint32_t connector = resources->connectors[index];
-    drmModeConnector* state = drmModeGetConnector(drmDescriptor, connector);
+    drmModeConnector* state = drm.drmModeGetConnector(drmDescriptor, connector);
     const bool connected = state && state->connection == DRM_MODE_CONNECTED;
-    drmModeFreeConnector(state);
+    drm.drmModeFreeConnector(state);
     if (!connected) continue;
     if (const uint32_t dpms = DpmsProperty(drmDescriptor, connector))
-      drmModeConnectorSetProperty(drmDescriptor, connector, dpms,
-                                  on ? DRM_MODE_DPMS_ON : DRM_MODE_DPMS_OFF);
+      drm.drmModeConnectorSetProperty(drmDescriptor, connector, dpms,
+                                      on ? DRM_MODE_DPMS_ON : DRM_MODE_DPMS_OFF);
   }
-  drmModeFreeResources(resources);
+  drm.drmModeFreeResources(resources);
 }

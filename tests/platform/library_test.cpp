@@ -7,7 +7,12 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/system_library.h"
 #include "platform/text.h"
+
+// What the fixture library exports, and a name it does not: declared for their types only.
+extern "C" int FixtureAnswer();
+extern "C" int FixtureNothing();
 
 class LibraryTest : public ::testing::Test {
  protected:
@@ -67,4 +72,22 @@ TEST_F(LibraryTest, DamagedOrForeignLibrariesAreRefusedWithAReason) {
   EXPECT_EQ(LoadLibrary(Utf8ToWide(fifo)), nullptr);  // refused at once, never waited on
   EXPECT_NE(LibraryLoadError().find("not a regular file"), std::string::npos);
   EXPECT_EQ(LoadLibrary(Utf8ToWide(folder)), nullptr);
+}
+
+// System libraries are loaded when first needed: a table is filled whole or not at all, and a
+// missing library or function is no crash.
+TEST(SystemLibraryTest, FillsTheWholeTableOrNothing) {
+  struct {
+    SYSTEM_FUNCTION_SLOT(FixtureAnswer)
+    SYSTEM_FUNCTION_SLOT(FixtureNothing)
+  } table;
+  const char* path = FIXTURE_HOME "/plugins/FixtureLibrary.so";
+  const EntryPoint both[] = {SYSTEM_ENTRY_POINT(table, FixtureAnswer),
+                             SYSTEM_ENTRY_POINT(table, FixtureNothing)};
+  EXPECT_FALSE(LoadEntryPoints(path, both));
+  EXPECT_EQ(table.FixtureAnswer, nullptr);
+  const EntryPoint answer[] = {SYSTEM_ENTRY_POINT(table, FixtureAnswer)};
+  EXPECT_FALSE(LoadEntryPoints("libMorvelantNowhere.so.9", answer));
+  ASSERT_TRUE(LoadEntryPoints(path, answer));
+  EXPECT_EQ(table.FixtureAnswer(), 42);
 }
