@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kStartPauseMs = 100;
 constexpr uint32_t kAudioStartWaitMs = 5000;
 constexpr uint32_t kNextFrameWaitMs = 500;
 constexpr uint32_t kCommandExit = 40002;
@@ -71,7 +70,7 @@ void StartAudio() {
 
 void StartPlayback() {
   busy = 1;
-  Sleep(kStartPauseMs);
+  Sleep(kVideoStartPauseMs);
   videoFrame = 0;
   targetFrame = kNoTargetFrame;
   durationMs = DurationOf(framesToPlay);

@@ -8,6 +8,8 @@
 
 constexpr uint32_t kPlaybackEndedMessage = 1135;
 constexpr int32_t kNoTargetFrame = -99;
+// The thread sleeps this long when it starts, before its first frame.
+constexpr uint32_t kVideoStartPauseMs = 100;
 
 // The argument is the main window, owner of the statistics box.
 uint32_t VideoThread(void* window);

@@ -1,7 +1,11 @@
 // Free-running decode and draw: the video thread's own path (reader, codec plug-in, blitter into
 // the headless screen) with pacing off and no sound, so every frame is decoded and drawn as fast
-// as the machine goes. Prints one line: frames drawn, wall seconds and frames per second.
+// as the machine goes. Prints one line: frames drawn, wall seconds and frames per second. The time
+// runs from the start of the video thread, less its start-up pause, to its end: opening the item
+// (reader, codec plug-in and the libraries it loads) is left out, as ffmpeg leaves opening its
+// input out of its own figure.
 //   free_run_bench CLIP.avi
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,7 +13,6 @@
 #include "core/player_state.h"
 #include "media/reader_state.h"
 #include "platform/backend.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gapi.h"
 #include "platform/registry.h"
@@ -63,19 +66,16 @@ int main(int argc, char** argv) {
   OpenDisplay(window, 0);
   WideCopy(currentPath, kMediaPathChars, Utf8ToWide(argv[1]));
   startRequest = 1;
-  const uint32_t start = GetTickCount();
   OpenItem(window, 0);
+  const auto started = std::chrono::steady_clock::now();
   if (videoThreadId == 0) {
     std::fprintf(stderr, "free_run_bench: %s did not open\n", argv[1]);
     return 1;
   }
-  while (!ended) {
-    Message message;
-    while (PeekMessage(&message, true)) DispatchMessage(&message);
-    Sleep(1);
-  }
-  // The thread's start-up pause is not decoding: it is left out of the time.
-  const double seconds = (GetTickCount() - start - 100) / 1000.0;
+  Message message;
+  while (!ended && GetMessage(&message)) DispatchMessage(&message);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+  const double seconds = wall.count() - kVideoStartPauseMs / 1000.0;
   const int32_t frames = DescriptorCurrentFrame();
   std::printf("frames %d seconds %.3f fps %.1f\n", frames, seconds, frames / seconds);
   OpenItem(window, -1);
