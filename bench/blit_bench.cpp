@@ -82,6 +82,9 @@ const Kind kKinds[] = {
     {"BlitUprightDouble", BlitUprightDouble, nullptr, false, true},
     {"DitherUprightDouble", nullptr, DitherUprightDouble, false, true},
     {"BlitRotated", BlitRotated, nullptr, true, false},
+    // The same on a portrait screen, where a landscape picture is drawn turned.
+    {"BlitRotatedCompareAll", BlitRotated, nullptr, true, false, Changed::Everywhere},
+    {"BlitRotatedCompareHalf", BlitRotated, nullptr, true, false, Changed::HalfTheMacroblocks},
     {"DitherRotated", nullptr, DitherRotated, true, false},
     {"BlitRotatedAlt", BlitRotatedAlt, nullptr, true, false},
     {"DitherRotatedAlt", nullptr, DitherRotatedAlt, true, false},

@@ -279,11 +279,6 @@ static inline void GatherBlocksFromRight(const ChainRow& top, const ChainRow& bo
   pairs(top.subtract, bottom.subtract, subtract);
 }
 
-static inline bool RotatedBlockKept(const BlitFrame& f, int32_t x, int32_t y) {
-  return f.compare && LumaUnchanged(f, x, y) && LumaUnchanged(f, x - 1, y) &&
-         ChromaUnchanged(f, x, y);
-}
-
 // As the upright worker, row pairs side by side; a lane's pixels of one source column are
 // neighbours on its output line, so each line takes the pairs of every lane at once.
 template <class V>
@@ -307,7 +302,7 @@ void DitherRotated(const BlitFrame& f) {
             CrRow(f, y) + start / 2, CbRow(f, y) + start / 2, count, f.brightness);
         GatherBlocksFromRight(upper, lower, count, stage.add[l], stage.subtract[l]);
         for (int32_t i = 0; f.compare && i < count; i += 2) {
-          if (RotatedBlockKept(f, end - 1 - i, y)) stage.Clear(l, 2 * i, 4);
+          if (RotatedBlockKept(f, end - 2 - i, y)) stage.Clear(l, 2 * i, 4);
         }
       }
       stage.Interleave(lanes, 2 * count, s, 2 * (width - end));
@@ -325,7 +320,7 @@ void DitherRotated(const BlitFrame& f) {
         continue;
       }
       for (int32_t l = 0; l < lanes; ++l) {
-        if (RotatedBlockKept(f, x, top + 2 * l)) continue;
+        if (RotatedBlockKept(f, x - 1, top + 2 * l)) continue;
         StorePair(f.destination, RotatedOffset(f, width, x, top + 2 * l), PixelOf(block[l]),
                   PixelOf(block[2 * n + l]));
         StorePair(f.destination, RotatedOffset(f, width, x - 1, top + 2 * l), PixelOf(block[n + l]),

@@ -237,7 +237,7 @@ static inline const uint8_t* CbRow(const BlitFrame& f, int32_t y) {
   return f.cb + ChromaIndex(f, 0, y);
 }
 
-// Which blocks of a strip the compare rule keeps.
+// Which blocks of a strip (or of a rotated tile) the compare rule keeps.
 enum class StripKept { All, Some, None };
 
 // Under the compare rule, one word per 2 by 2 block of a strip of upright row pair y: all ones
@@ -344,32 +344,81 @@ void BlitUprightDouble(const BlitFrame& f) {
   }
 }
 
+// Under the compare rule a rotated 2 by 2 block at even (x, y) is kept when both luma samples of
+// its top row and its chroma are unchanged.
+static inline bool RotatedBlockKept(const BlitFrame& f, int32_t x, int32_t y) {
+  return LumaUnchanged(f, x + 1, y) && LumaUnchanged(f, x, y) && ChromaUnchanged(f, x, y);
+}
+
+// The kept blocks of the 8 by 8 tile at even (x, y): per row pair, the eight luma samples of its
+// top row and the four chroma pairs are compared a word at a time, without a branch per block.
+static inline StripKept KeptRotatedTile(const BlitFrame& f, int32_t x, int32_t y) {
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  constexpr int32_t kBlocks = kTransposeRows / 2;  // per row pair
+  int32_t kept = 0;
+  for (int32_t k = 0; k < kTransposeRows; k += 2) {
+    const ptrdiff_t l = LumaIndex(f, x, y + k), c = ChromaIndex(f, x, y + k);
+    uint64_t lumaNow, lumaBefore;
+    uint32_t crNow, crBefore, cbNow, cbBefore;
+    std::memcpy(&lumaNow, f.luma + l, sizeof lumaNow);
+    std::memcpy(&lumaBefore, f.previousLuma + l, sizeof lumaBefore);
+    std::memcpy(&crNow, f.cr + c, sizeof crNow);
+    std::memcpy(&crBefore, f.previousCr + c, sizeof crBefore);
+    std::memcpy(&cbNow, f.cb + c, sizeof cbNow);
+    std::memcpy(&cbBefore, f.previousCb + c, sizeof cbBefore);
+    const uint64_t luma = lumaNow ^ lumaBefore;
+    const uint32_t chroma = (crNow ^ crBefore) | (cbNow ^ cbBefore);
+    for (int32_t j = 0; j < kBlocks; ++j) {
+      const int32_t at = kLittle ? j : kBlocks - 1 - j;  // block j's place in the words
+      kept += ((luma >> (16 * at)) & 0xFFFF) == 0 && ((chroma >> (8 * at)) & 0xFF) == 0;
+    }
+  }
+  return kept == kBlocks * kBlocks ? StripKept::All
+                                   : (kept == 0 ? StripKept::None : StripKept::Some);
+}
+
 // Stores rows [y, y + 8) of a converted strip turned a quarter: 8 columns at a time through a
-// transpose, the columns left over as words.
+// transpose, unless `compare` keeps some of the tile's blocks; those tiles and the columns left
+// over go a pixel pair at a time.
 template <class V>
-void StoreRotatedRows(const BlitFrame& f, int32_t width, int32_t start, int32_t count, int32_t y,
-                      const uint16_t (*rows)[kStripColumns]) {
+void StoreRotatedRows(const BlitFrame& f, bool compare, int32_t width, int32_t start, int32_t count,
+                      int32_t y, const uint16_t (*rows)[kStripColumns]) {
+  const auto storeColumns = [&](int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+      for (int32_t k = 0; k < kTransposeRows; k += 2) {
+        if (compare && RotatedBlockKept(f, start + (i & ~1), y + k)) continue;
+        StorePair(f.destination, RotatedOffset(f, width, start + i, y + k), rows[k][i],
+                  rows[k + 1][i]);
+      }
+    }
+  };
   int32_t i = 0;
   for (; i + kTransposeRows <= count; i += kTransposeRows) {
+    // The tile's eight lines are eight streams too many for the hardware to foresee: ask for
+    // their next cache lines once per line, while this one is filled.
+    if (y % kCacheLinePixels == 0 && y + kCacheLinePixels < f.height) {
+      for (int32_t c = 0; c < kTransposeRows; ++c) {
+        __builtin_prefetch(
+            f.destination + RotatedOffset(f, width, start + i + c, y + kCacheLinePixels), 1);
+      }
+    }
+    const StripKept tile = compare ? KeptRotatedTile(f, start + i, y) : StripKept::None;
+    if (tile == StripKept::Some) storeColumns(i, i + kTransposeRows);
+    if (tile != StripKept::None) continue;
     V::StoreTransposed8x8(&rows[0][i], kStripColumns,
                           f.destination + RotatedOffset(f, width, start + i, y),
                           -LinePitch(f, f.height));
   }
-  for (; i < count; ++i) {
-    for (int32_t k = 0; k < kTransposeRows; k += 2) {
-      StorePair(f.destination, RotatedOffset(f, width, start + i, y + k), rows[k][i],
-                rows[k + 1][i]);
-    }
-  }
+  storeColumns(i, count);
 }
 
 // Rotated 1:1: strips of columns, so that the lines written stay in cache across rows; rows
-// converted as upright, then turned 8 at a time, or, under the compare rule, block by block.
+// converted as upright, then turned 8 at a time.
 template <class V>
 void BlitRotated(const BlitFrame& f) {
   const int32_t width = EvenPart(f.width);
   const int32_t height = EvenPart(f.height);
-  const int32_t turned = f.compare ? 0 : height - height % kTransposeRows;
+  const int32_t turned = height - height % kTransposeRows;
   for (int32_t start = 0; start < width; start += kStripColumns) {
     const int32_t count = width - start < kStripColumns ? width - start : kStripColumns;
     for (int32_t y = 0; y < turned; y += kTransposeRows) {
@@ -379,7 +428,7 @@ void BlitRotated(const BlitFrame& f) {
                             CrRow(f, y + k) + start / 2, CbRow(f, y + k) + start / 2, count,
                             f.brightness, rows[k], rows[k + 1]);
       }
-      StoreRotatedRows<V>(f, width, start, count, y, rows);
+      StoreRotatedRows<V>(f, f.compare, width, start, count, y, rows);
     }
     for (int32_t y = turned; y < height; y += 2) {
       uint16_t top[kStripColumns], bottom[kStripColumns];
@@ -387,10 +436,7 @@ void BlitRotated(const BlitFrame& f) {
                           CbRow(f, y) + start / 2, count, f.brightness, top, bottom);
       for (int32_t i = 0; i < count; i += 2) {
         const int32_t x = start + i;
-        if (f.compare && LumaUnchanged(f, x + 1, y) && LumaUnchanged(f, x, y) &&
-            ChromaUnchanged(f, x, y)) {
-          continue;
-        }
+        if (f.compare && RotatedBlockKept(f, x, y)) continue;
         StorePair(f.destination, RotatedOffset(f, width, x, y), top[i], bottom[i]);
         StorePair(f.destination, RotatedOffset(f, width, x + 1, y), top[i + 1], bottom[i + 1]);
       }
@@ -435,7 +481,7 @@ void BlitRotatedAlt(const BlitFrame& f) {
     for (int32_t y = 0; y < turned; y += kTransposeRows) {
       uint16_t rows[kTransposeRows][kStripColumns];
       ConvertAltRows<V>(f, start, count, y, rows);
-      StoreRotatedRows<V>(f, f.width, start, count, y, rows);
+      StoreRotatedRows<V>(f, false, f.width, start, count, y, rows);
     }
     for (int32_t y = turned; y < height; y += 2) {
       uint16_t top[kStripColumns], bottom[kStripColumns];
