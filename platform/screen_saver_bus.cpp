@@ -34,15 +34,7 @@ struct DbusFunctions {
   DBUS_FUNCTIONS(SYSTEM_FUNCTION_SLOT)
 } dbus;
 
-bool LoadDbus() {
-  static const bool loaded = [] {
-#define DBUS_ENTRY(name) SYSTEM_ENTRY_POINT(dbus, name),
-    const EntryPoint entries[] = {DBUS_FUNCTIONS(DBUS_ENTRY)};
-#undef DBUS_ENTRY
-    return LoadEntryPoints("libdbus-1.so.3", entries);
-  }();
-  return loaded;
-}
+SYSTEM_LIBRARY_LOADER(LoadDbus, "libdbus-1.so.3", dbus, DBUS_FUNCTIONS)
 
 constexpr char kService[] = "org.freedesktop.ScreenSaver";
 constexpr char kPath[] = "/org/freedesktop/ScreenSaver";

@@ -22,21 +22,15 @@ namespace {
   X(drmModeGetResources)         \
   X(drmModeObjectGetProperties)
 
+#define WINDOW_SYSTEM_FUNCTIONS(X) X(SDL_GetWindowWMInfo)
+
 struct DrmFunctions {
-  SYSTEM_FUNCTION_SLOT(SDL_GetWindowWMInfo)
+  WINDOW_SYSTEM_FUNCTIONS(SYSTEM_FUNCTION_SLOT)
   DRM_FUNCTIONS(SYSTEM_FUNCTION_SLOT)
 } drm;
 
-bool LoadDrm() {
-  static const bool loaded = [] {
-    const EntryPoint fromSdl[] = {SYSTEM_ENTRY_POINT(drm, SDL_GetWindowWMInfo)};
-#define DRM_ENTRY(name) SYSTEM_ENTRY_POINT(drm, name),
-    const EntryPoint fromDrm[] = {DRM_FUNCTIONS(DRM_ENTRY)};
-#undef DRM_ENTRY
-    return LoadEntryPoints("libSDL2-2.0.so.0", fromSdl) && LoadEntryPoints("libdrm.so.2", fromDrm);
-  }();
-  return loaded;
-}
+SYSTEM_LIBRARY_LOADER(LoadWindowSystemQuery, "libSDL2-2.0.so.0", drm, WINDOW_SYSTEM_FUNCTIONS)
+SYSTEM_LIBRARY_LOADER(LoadDrm, "libdrm.so.2", drm, DRM_FUNCTIONS)
 
 // The id of the connector's "DPMS" property, 0 when it has none.
 uint32_t DpmsProperty(int descriptor, uint32_t connector) {
@@ -56,7 +50,7 @@ uint32_t DpmsProperty(int descriptor, uint32_t connector) {
 }  // namespace
 
 void SetDrmDisplayPower(SDL_Window* window, bool on) {
-  if (!LoadDrm()) return;
+  if (!LoadWindowSystemQuery() || !LoadDrm()) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!drm.SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_KMSDRM) return;

@@ -82,11 +82,11 @@ TEST(SystemLibraryTest, FillsTheWholeTableOrNothing) {
     SYSTEM_FUNCTION_SLOT(FixtureNothing)
   } table;
   const char* path = FIXTURE_HOME "/plugins/FixtureLibrary.so";
-  const EntryPoint both[] = {SYSTEM_ENTRY_POINT(table, FixtureAnswer),
-                             SYSTEM_ENTRY_POINT(table, FixtureNothing)};
+  const EntryPoint both[] = {{"FixtureAnswer", &table.FixtureAnswer},
+                             {"FixtureNothing", &table.FixtureNothing}};
   EXPECT_FALSE(LoadEntryPoints(path, both));
   EXPECT_EQ(table.FixtureAnswer, nullptr);
-  const EntryPoint answer[] = {SYSTEM_ENTRY_POINT(table, FixtureAnswer)};
+  const EntryPoint answer[] = {{"FixtureAnswer", &table.FixtureAnswer}};
   EXPECT_FALSE(LoadEntryPoints("libMorvelantNowhere.so.9", answer));
   ASSERT_TRUE(LoadEntryPoints(path, answer));
   EXPECT_EQ(table.FixtureAnswer(), 42);
