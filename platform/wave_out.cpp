@@ -74,6 +74,10 @@ void ReportDone(WaveOutHandle device, const std::vector<WaveHeader*>& done) {
 
 void NoCallback(WaveOutHandle, uint32_t, uintptr_t, uintptr_t, uintptr_t) {}
 
+void TellOutputQueueChanged(WaveOutHandle device) {
+  if (device->output->queueChanged) device->output->queueChanged(device);
+}
+
 }  // namespace
 
 size_t PullWaveBytes(WaveOutHandle device, uint8_t* out, size_t bytes) {
@@ -179,24 +183,39 @@ uint32_t WaveOutWrite(WaveOutHandle device, WaveHeader* header, uint32_t size) {
     ReportDone(device, {header});
     return MMSYSERR_NOERROR;
   }
-  std::lock_guard<std::mutex> hold(device->lock);
-  device->queue.push_back(header);
+  bool wasEmpty;
+  {
+    std::lock_guard<std::mutex> hold(device->lock);
+    wasEmpty = device->queue.empty();
+    device->queue.push_back(header);
+  }
+  if (wasEmpty) TellOutputQueueChanged(device);
   return MMSYSERR_NOERROR;
 }
 
 uint32_t WaveOutPause(WaveOutHandle device) {
   const std::shared_lock alive(lifetimeLock);
   if (!IsOpen(device)) return MMSYSERR_INVALHANDLE;
-  std::lock_guard<std::mutex> hold(device->lock);
-  device->paused = true;
+  bool changed;
+  {
+    std::lock_guard<std::mutex> hold(device->lock);
+    changed = device->paused != true;
+    device->paused = true;
+  }
+  if (changed) TellOutputQueueChanged(device);
   return MMSYSERR_NOERROR;
 }
 
 uint32_t WaveOutRestart(WaveOutHandle device) {
   const std::shared_lock alive(lifetimeLock);
   if (!IsOpen(device)) return MMSYSERR_INVALHANDLE;
-  std::lock_guard<std::mutex> hold(device->lock);
-  device->paused = false;
+  bool changed;
+  {
+    std::lock_guard<std::mutex> hold(device->lock);
+    changed = device->paused != false;
+    device->paused = false;
+  }
+  if (changed) TellOutputQueueChanged(device);
   return MMSYSERR_NOERROR;
 }
 
@@ -211,6 +230,7 @@ uint32_t WaveOutReset(WaveOutHandle device) {
     device->offset = 0;
     ++device->resets;
   }
+  TellOutputQueueChanged(device);
   ReportDone(device, returned);
   return MMSYSERR_NOERROR;
 }

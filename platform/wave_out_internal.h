@@ -14,6 +14,10 @@ struct SoundOutput {
   // device on the output's own thread; `stop` ends that and waits for it.
   bool (*start)(WaveOutHandle device, const WaveFormat& format);
   void (*stop)(WaveOutHandle device);
+  // Optional. Called by the device core, on the caller's thread, when sound arrives in an empty
+  // queue and when the device is paused, restarted or reset, so that an output sleeping until
+  // its oldest buffer is due looks again at once instead of polling.
+  void (*queueChanged)(WaveOutHandle device);
 };
 
 // The output's thread takes up to `bytes` of queued sound (whole sample frames, volume applied)

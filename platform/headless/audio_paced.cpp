@@ -2,12 +2,13 @@
 // format's byte rate, in real time, and throws it away (null) or appends it to a WAV file.
 // Pacing restarts whenever the output ran dry, was paused or was reset, so no buffer is ever
 // finished sooner than its own duration after it was queued. The thread sleeps until the oldest
-// buffer is due, so a buffer comes back on time and the thread wakes about once per buffer.
-#include <algorithm>
+// buffer is due, so a buffer comes back on time and the thread wakes once per buffer; while the
+// queue is empty or paused it sleeps until the device core says that has changed.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr auto kIdlePoll = std::chrono::milliseconds(10);
-// Bounds a sleep, so a pause or a reset is seen soon even with long buffers at a low rate.
-constexpr auto kLongestWait = std::chrono::milliseconds(50);
-constexpr auto kShortestWait = std::chrono::milliseconds(1);
 constexpr uint32_t kWavHeaderSize = 44;
 
 using Clock = std::chrono::steady_clock;
@@ -29,9 +26,11 @@ std::FILE* wav = nullptr;
 WaveFormat wavFormat{};
 uint64_t wavDataBytes = 0;
 std::thread pacer;
-std::mutex pacingLock;  // guards `pacing`: the main thread writes it, the pacing thread reads it
-std::condition_variable pacingStopped;
-bool pacing = false;
+std::mutex pacingLock;  // guards the two flags below
+std::condition_variable pacingWoken;
+bool pacing = false;        // the main thread writes it, the pacing thread reads it
+bool queueChanged = false;  // set by any thread that changes the device queue, cleared by the
+                            // pacing thread when it wakes
 
 void PutLe(std::vector<uint8_t>* out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -59,10 +58,26 @@ void WriteWavHeader() {
   std::fflush(wav);
 }
 
-// Sleeps for `wait` or until pacing stops; true while pacing goes on.
-bool PaceOn(Clock::duration wait) {
+// Sleeps until `dueAt` (with none, for as long as it takes), a change of the device queue or
+// the end of pacing; true while pacing goes on.
+bool SleepUntil(std::optional<Clock::time_point> dueAt) {
   std::unique_lock<std::mutex> hold(pacingLock);
-  return !pacingStopped.wait_for(hold, wait, [] { return !pacing; });
+  const auto woken = [] { return !pacing || queueChanged; };
+  if (dueAt) {
+    pacingWoken.wait_until(hold, *dueAt, woken);
+  } else {
+    pacingWoken.wait(hold, woken);
+  }
+  queueChanged = false;
+  return pacing;
+}
+
+void WakePacer(WaveOutHandle) {
+  {
+    std::lock_guard<std::mutex> hold(pacingLock);
+    queueChanged = true;
+  }
+  pacingWoken.notify_one();
 }
 
 // The microseconds, counted from the start of pacing, at which `bytes` have become due.
@@ -76,15 +91,19 @@ void Pace(WaveOutHandle device, uint32_t bytesPerSecond, uint32_t blockAlign) {
   uint64_t handed = 0;
   uint32_t resets = 0;
   bool idle = true;
-  Clock::duration wait = kIdlePoll;
-  while (PaceOn(wait)) {
-    wait = kIdlePoll;
+  std::optional<Clock::time_point> dueAt;  // none while idle or paused
+  while (SleepUntil(dueAt)) {
+    dueAt.reset();
     const WaveOutQueueState state = WaveOutQueueStateOf(device);
-    if (state.paused || state.resets != resets || (idle && state.frontBytesLeft == 0)) {
-      resets = state.resets;
+    if (state.paused) {
       idle = true;
       continue;
     }
+    if (state.resets != resets) {
+      resets = state.resets;
+      idle = true;
+    }
+    if (idle && state.frontBytesLeft == 0) continue;
     const Clock::time_point now = Clock::now();
     if (idle) {  // sound has been queued since the last look: its time starts now
       base = now;
@@ -103,9 +122,7 @@ void Pace(WaveOutHandle device, uint32_t bytesPerSecond, uint32_t blockAlign) {
       if (idle) continue;
     }
     const uint64_t frontEnd = handed + WaveOutQueueStateOf(device).frontBytesLeft;
-    const auto dueAt =
-        base + std::chrono::microseconds(MicrosecondsUntilDue(frontEnd, bytesPerSecond));
-    wait = std::clamp<Clock::duration>(dueAt - Clock::now(), kShortestWait, kLongestWait);
+    dueAt = base + std::chrono::microseconds(MicrosecondsUntilDue(frontEnd, bytesPerSecond));
   }
 }
 
@@ -117,6 +134,7 @@ bool StartPacing(WaveOutHandle device, const WaveFormat& format) {
   {
     std::lock_guard<std::mutex> hold(pacingLock);
     pacing = true;
+    queueChanged = false;
   }
   pacer = std::thread(Pace, device, format.samplesPerSec * format.blockAlign, format.blockAlign);
   return true;
@@ -127,13 +145,15 @@ void StopPacing(WaveOutHandle) {
     std::lock_guard<std::mutex> hold(pacingLock);
     pacing = false;
   }
-  pacingStopped.notify_all();
+  pacingWoken.notify_all();
   if (pacer.joinable()) pacer.join();
   if (wav) WriteWavHeader();
 }
 
-const SoundOutput kNullOutput{.name = "null", .start = StartPacing, .stop = StopPacing};
-const SoundOutput kWavOutput{.name = "wav", .start = StartPacing, .stop = StopPacing};
+const SoundOutput kNullOutput{
+    .name = "null", .start = StartPacing, .stop = StopPacing, .queueChanged = WakePacer};
+const SoundOutput kWavOutput{
+    .name = "wav", .start = StartPacing, .stop = StopPacing, .queueChanged = WakePacer};
 
 }  // namespace
 

@@ -220,6 +220,21 @@ TEST_F(WaveOutTest, NullDeviceRestartsItsTimeAfterAReset) {
   EXPECT_GE(record.doneAt[1] - queued, std::chrono::milliseconds(200));
 }
 
+// A pause in the middle of a long buffer is seen at once, not when the buffer would have ended:
+// after the restart the buffer takes its whole time again, as after a reset.
+TEST_F(WaveOutTest, NullDeviceHoldsALongBufferThroughAPause) {
+  Open("null");
+  Buffer playing(16000, 1);  // 1 s at 8000 Hz mono
+  Queue(device, &playing);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(WaveOutPause(device), MMSYSERR_NOERROR);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Clock::time_point restarted = Clock::now();
+  ASSERT_EQ(WaveOutRestart(device), MMSYSERR_NOERROR);
+  ASSERT_TRUE(WaitForDone(&record, 1));
+  EXPECT_GE(record.doneAt[0] - restarted, std::chrono::seconds(1));
+}
+
 TEST_F(WaveOutTest, RefusalsReachTheCallerWithTheirCodes) {
   ASSERT_TRUE(OpenSoundOutput("null", "null"));
   const WaveFormat good = Pcm(2);
