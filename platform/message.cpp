@@ -208,9 +208,12 @@ bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr
 bool PostMessageToQueue(const std::shared_ptr<ThreadQueue>& queue, WindowHandle window,
                         uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!queue) return false;
-  std::lock_guard<std::mutex> hold(queue->lock);
-  if (!queue->alive) return false;
-  queue->posted.push_back({window, message, wParam, lParam, GetTickCount()});
+  {
+    std::lock_guard<std::mutex> hold(queue->lock);
+    if (!queue->alive) return false;
+    queue->posted.push_back({window, message, wParam, lParam, GetTickCount()});
+  }
+  // Woken after the lock is let go, so that the woken thread does not at once block on it.
   queue->wake.notify_all();
   return true;
 }

@@ -51,8 +51,11 @@ EventHandle CreateNamedEvent(const char* name, bool manualReset, bool initiallyS
 
 void SetEvent(EventHandle event) {
   EventState& state = *event->state;
-  std::lock_guard<std::mutex> hold(state.lock);
-  state.set = true;
+  {
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.set = true;
+  }
+  // Woken after the lock is let go, so that a woken waiter does not at once block on it.
   if (state.manualReset) {
     state.changed.notify_all();
   } else {

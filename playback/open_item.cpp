@@ -1,7 +1,7 @@
 #include "playback/open_item.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "codecs/audio_decoder_entries.h"
 #include "codecs/codec_loading.h"
@@ -77,7 +77,7 @@ void CloseCurrentItem(WindowHandle window) {
   currentDescriptor = nullptr;
   audioBitrate = 0;
   if (readerOps.Close) readerOps.Close();
-  delete[] pictureBuffer;
+  std::free(pictureBuffer);
   pictureBuffer = nullptr;
 }
 
@@ -146,7 +146,9 @@ bool PreparePicture(WindowHandle window, const MediaDescriptor& d) {
     return true;
   }
   const size_t pixels = size_t(d.Width) * size_t(d.Height);
-  pictureBuffer = new (std::nothrow) uint16_t[pixels]();
+  // Only a pause draws into it, so it is taken zeroed from calloc, which leaves a fresh block's
+  // pages untouched until then instead of clearing them all at every opening.
+  pictureBuffer = static_cast<uint16_t*>(std::calloc(pixels, sizeof(uint16_t)));
   if (pictureBuffer) return true;
   MessageBox(window, u"Could not allocate enough memory", u"");
   return false;
