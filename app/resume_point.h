@@ -1,10 +1,11 @@
 // The resume point: the last item and the frame it had reached, kept safe against a crash or a
 // pulled battery. The settings record is stored only when the window closes; a player that is
 // killed never gets there. So the main window also writes the item and its frame to
-// "resume.bin" in the player's home whenever an item starts, pauses or stops, and every two
-// seconds while it plays, each time atomically. The next start prefers that file to the
-// record's lastItem and lastFrame; a clean close, which stores both in the record, removes it.
-// Main thread only.
+// "resume.bin" in the player's home whenever an item starts, pauses or stops, and every ten
+// seconds while it plays, each time atomically. Each write flushes the file and its folder to
+// the card, so a shorter period would wear the card and the battery for little: a crash loses
+// at most ten seconds of position. The next start prefers that file to the record's lastItem
+// and lastFrame; a clean close, which stores both in the record, removes it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct PlaybackSnapshot {
 // The watch looks every kResumeWatchMs; a running item's frame is stored every
 // kResumeStoreLooks looks.
 constexpr uint32_t kResumeWatchMs = 500;
-constexpr int32_t kResumeStoreLooks = 4;
+constexpr int32_t kResumeStoreLooks = 20;
 
 // Whether the point must be stored now: an item started or changed, a playback started or
 // stopped, it was paused, or it plays on and `looksSinceStore` reached kResumeStoreLooks.
