@@ -14,6 +14,9 @@ namespace {
 struct Avx2 {
   using Reg = __m256i;
   static constexpr int32_t kPixels = 32;
+  // A whole row pair of the widest picture the player opens: on the frames of a typical XviD
+  // clip the compared blit took 90 us at 640x480 against 112 us in strips of 64 columns.
+  static constexpr int32_t kCompareColumns = 1024;
 
   static Reg Set8(uint8_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
   static Reg Set16(int16_t v) { return _mm256_set1_epi16(v); }

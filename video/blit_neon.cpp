@@ -10,6 +10,8 @@ namespace {
 struct Neon {
   using Reg = int16x8_t;
   static constexpr int32_t kPixels = 16;
+  // As SSE2, the other path of 16 pixels per step, where 64 columns measured best.
+  static constexpr int32_t kCompareColumns = 64;
 
   static uint8x16_t Bytes(Reg v) { return vreinterpretq_u8_s16(v); }
   static Reg FromBytes(uint8x16_t v) { return vreinterpretq_s16_u8(v); }

@@ -9,7 +9,10 @@
 // (rL + rC) >> 13, all in 16-bit lanes, and a saturating pack to unsigned bytes does the clamp.
 //
 // V provides, with kPixels pixels per step held as two registers A and B of kPixels / 2 lanes:
-//   Reg; kPixels; Set8, Set16;
+//   Reg; kPixels; kCompareColumns (how wide a strip the upright blitter judges at a time under
+//   the compare rule: a wide strip means fewer branches the processor cannot foresee, a narrow
+//   one less converting for a partly changed picture; the best width depends on how cheap the
+//   conversion is, so each instruction set measures its own); Set8, Set16;
 //   LoadLuma(p, a, b) (unsigned bytes to 16 bits), LoadChroma(p) (kPixels / 2 bytes to 16 bits,
 //   in whatever lane order DupA and DupB take; chroma is only combined lane by lane before them);
 //   DupA, DupB (each chroma sample twice, for the pixels of A and of B);
@@ -275,10 +278,10 @@ static inline void StoreChangedPairs(uint16_t* destination, const uint16_t* pixe
   }
 }
 
-// Upright 1:1: row pairs converted straight into the destination. Under the compare rule, a run
-// of strips whose every block changed is converted straight in one go too; a strip with some
-// blocks kept is converted whole and stored block by block, so that the conversion keeps its
-// vector width however scattered the changes are.
+// Upright 1:1: row pairs converted straight into the destination. Under the compare rule each
+// row pair is judged in strips of V::kCompareColumns: a strip whose every block is kept is
+// skipped, a run of strips whose every block changed is converted straight in one go, and a
+// strip with some blocks kept is converted into a scratch strip and stored block by block.
 template <class V>
 void BlitUpright(const BlitFrame& f) {
   const ptrdiff_t pitch = LinePitch(f, f.width);
@@ -296,10 +299,11 @@ void BlitUpright(const BlitFrame& f) {
       convertStraight(0, width);
       continue;
     }
+    constexpr int32_t kColumns = V::kCompareColumns;
     int32_t run = 0;  // the first column of the current run of wholly changed strips
-    for (int32_t start = 0; start < width; start += kStripColumns) {
-      const int32_t count = width - start < kStripColumns ? width - start : kStripColumns;
-      uint32_t kept[kStripColumns / 2];
+    for (int32_t start = 0; start < width; start += kColumns) {
+      const int32_t count = width - start < kColumns ? width - start : kColumns;
+      uint32_t kept[kColumns / 2];
       const StripKept strip = KeptUprightBlocks(f, start, count, y, kept);
       if (strip == StripKept::None) continue;
       convertStraight(run, start);
@@ -310,7 +314,7 @@ void BlitUpright(const BlitFrame& f) {
         __builtin_prefetch(line + start + column, 1);
         __builtin_prefetch(line + pitch + start + column, 1);
       }
-      uint16_t top[kStripColumns], bottom[kStripColumns];
+      uint16_t top[kColumns], bottom[kColumns];
       convert(start, count, top, bottom);
       StoreChangedPairs(line + start, top, kept, count / 2);
       StoreChangedPairs(line + pitch + start, bottom, kept, count / 2);
