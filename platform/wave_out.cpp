@@ -78,6 +78,19 @@ void TellOutputQueueChanged(WaveOutHandle device) {
   if (device->output->queueChanged) device->output->queueChanged(device);
 }
 
+uint32_t SetPaused(WaveOutHandle device, bool paused) {
+  const std::shared_lock alive(lifetimeLock);
+  if (!IsOpen(device)) return MMSYSERR_INVALHANDLE;
+  bool changed;
+  {
+    std::lock_guard<std::mutex> hold(device->lock);
+    changed = device->paused != paused;
+    device->paused = paused;
+  }
+  if (changed) TellOutputQueueChanged(device);
+  return MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 size_t PullWaveBytes(WaveOutHandle device, uint8_t* out, size_t bytes) {
@@ -194,29 +207,11 @@ uint32_t WaveOutWrite(WaveOutHandle device, WaveHeader* header, uint32_t size) {
 }
 
 uint32_t WaveOutPause(WaveOutHandle device) {
-  const std::shared_lock alive(lifetimeLock);
-  if (!IsOpen(device)) return MMSYSERR_INVALHANDLE;
-  bool changed;
-  {
-    std::lock_guard<std::mutex> hold(device->lock);
-    changed = device->paused != true;
-    device->paused = true;
-  }
-  if (changed) TellOutputQueueChanged(device);
-  return MMSYSERR_NOERROR;
+  return SetPaused(device, true);
 }
 
 uint32_t WaveOutRestart(WaveOutHandle device) {
-  const std::shared_lock alive(lifetimeLock);
-  if (!IsOpen(device)) return MMSYSERR_INVALHANDLE;
-  bool changed;
-  {
-    std::lock_guard<std::mutex> hold(device->lock);
-    changed = device->paused != false;
-    device->paused = false;
-  }
-  if (changed) TellOutputQueueChanged(device);
-  return MMSYSERR_NOERROR;
+  return SetPaused(device, false);
 }
 
 uint32_t WaveOutReset(WaveOutHandle device) {
