@@ -50,16 +50,17 @@ EventHandle CreateNamedEvent(const char* name, bool manualReset, bool initiallyS
 }
 
 void SetEvent(EventHandle event) {
-  EventState& state = *event->state;
+  // Held here: a waiter that sees the event set may close the last other handle at once, and the
+  // waiters are woken after the lock is let go, so that they do not at once block on it.
+  const std::shared_ptr<EventState> state = event->state;
   {
-    std::lock_guard<std::mutex> hold(state.lock);
-    state.set = true;
+    std::lock_guard<std::mutex> hold(state->lock);
+    state->set = true;
   }
-  // Woken after the lock is let go, so that a woken waiter does not at once block on it.
-  if (state.manualReset) {
-    state.changed.notify_all();
+  if (state->manualReset) {
+    state->changed.notify_all();
   } else {
-    state.changed.notify_one();
+    state->changed.notify_one();
   }
 }
 
