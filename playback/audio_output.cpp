@@ -105,6 +105,7 @@ void BufferDone(WaveOutHandle, uint32_t message, uintptr_t, uintptr_t headerAddr
   // Buffers a reset hands back were never played: they do not move the clock.
   const bool moves = !deviceResetting && d && d->FreeRunning == 0 && d->FrameCount != 0 && span;
   lastDonePosition = position;
+  bool reachedAwaitedFrame = true;
   if (moves) {
     // The sound after this buffer plays on for about a full buffer, however short this one was.
     const uint64_t full = std::max<uint32_t>(header->bufferLength, AUDIO_OUTPUT_CAPACITY);
@@ -113,9 +114,14 @@ void BufferDone(WaveOutHandle, uint32_t message, uintptr_t, uintptr_t headerAddr
     const int64_t ms = AheadOfLateReport(ClockMilliseconds(*d, position, span), step);
     // The stamp goes first: whoever sees this targetFrame sees the stamp that goes with it.
     StampAudioClock(static_cast<int32_t>(ms), GetTickCount(), step);
-    targetFrame = static_cast<int32_t>(int64_t{framesToPlay} * position / span + 1);
+    const auto target = static_cast<int32_t>(int64_t{framesToPlay} * position / span + 1);
+    targetFrame = target;
+    reachedAwaitedFrame = target >= videoFrame - 1;
   }
-  SetEvent(EngineEventHandle(EngineEvent::NextFrame));
+  // An early video thread sleeps until the clock carried from the last stamp makes its frame
+  // due: waking it at every buffer would only cost it a context switch. It is woken when the
+  // clock has reached the frame it waits for, and whenever the clock did not move.
+  if (reachedAwaitedFrame) SetEvent(EngineEventHandle(EngineEvent::NextFrame));
   PostThreadMessage(bufferReleaseThreadId, kBufferDoneMessage, 0,
                     static_cast<intptr_t>(headerAddress));
 }

@@ -22,6 +22,8 @@ constexpr int32_t kEndOfAudio = -3;
 constexpr uint32_t kBusyRetryMs = 300;
 constexpr uint32_t kDeviceZeroRetryMs = 1000;
 constexpr int32_t kHighestRate = 44100;
+constexpr uint32_t kPlayOutPollMs = 10;
+constexpr uint32_t kPlayOutWaitMs = 500;  // a safety net: the release thread wakes it sooner
 
 struct AudioPass {
   uint8_t input[AUDIO_INPUT_SIZE];
@@ -188,13 +190,26 @@ void WaitWithUndecodableAudio(bool autostart) {
   WaitWithoutDevice();
 }
 
+bool PlayingOut() {
+  return !stopRequested &&
+         (seekInProgress || lastDonePosition != lastQueuedPosition || queuedBuffers > 0);
+}
+
 // Waits until every queued buffer has played (two buffers may carry the same position), or for
-// a stop. A seek hands the queue back at once: the wait lasts until the seek is over.
+// a stop. The last seconds of an item play out here: rather than look every 10 ms, the thread
+// sleeps on "eventAudio", which the release thread sets when the queue runs empty and a stop
+// sets too. A seek hands the queue back at once and is looked at every 10 ms until it is over.
 void PlayOut(WaveOutHandle device) {
+  const EventHandle queueChanged = EngineEventHandle(EngineEvent::Audio);
   WaveOutRestart(device);
-  while (!stopRequested &&
-         (seekInProgress || lastDonePosition != lastQueuedPosition || queuedBuffers > 0))
-    Sleep(10);
+  while (PlayingOut()) {
+    if (seekInProgress || queuedBuffers == 0) {
+      Sleep(kPlayOutPollMs);
+      continue;
+    }
+    ResetEvent(queueChanged);
+    if (PlayingOut() && queuedBuffers > 0) WaitForEvent(queueChanged, kPlayOutWaitMs);
+  }
 }
 
 // Decodes until the decoding ends and what was queued has played. A seek while the last of the

@@ -16,7 +16,9 @@ uint32_t BufferReleaseThread(void*) {
     }
     auto* buffer = reinterpret_cast<WaveBuffer*>(message.lParam);
     WaveOutUnprepareHeader(waveDevice, &buffer->header, sizeof(WaveHeader));
-    if (--queuedBuffers == kMaxQueuedBuffers) SetEvent(EngineEventHandle(EngineEvent::Audio));
+    // Room again for the audio thread at 50; at 0 it may be waiting for the last sound to play.
+    const int32_t queued = --queuedBuffers;
+    if (queued == kMaxQueuedBuffers || queued == 0) SetEvent(EngineEventHandle(EngineEvent::Audio));
     ReleaseWaveBuffer(buffer);
   }
   return 0;
