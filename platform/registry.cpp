@@ -15,6 +15,7 @@ constexpr char kDefaultsFile[] = "registry.default.reg";
 // Touched from every thread that reads plug-in tables; one lock guards all of it.
 std::recursive_mutex registryLock;
 RegistryTree trees[2];
+bool unsaved[2] = {false, false};  // a write failed: the file lags behind the tree
 std::string homeFolder;
 
 int Index(RegistryRoot root) {
@@ -28,7 +29,12 @@ std::string FilePath(int index) {
 bool Save(int index) {
   if (homeFolder.empty()) return true;
   const std::string text = FormatRegistryText(trees[index]);
-  return WriteFileAtomic(FilePath(index), text.data(), text.size());
+  unsaved[index] = !WriteFileAtomic(FilePath(index), text.data(), text.size());
+  return !unsaved[index];
+}
+
+bool SameValue(const RegistryValue& a, const RegistryValue& b) {
+  return a.name == b.name && a.isNumber == b.isNumber && a.text == b.text && a.number == b.number;
 }
 
 const RegistryValue* Find(RegistryRoot root, std::u16string_view key, std::u16string_view name) {
@@ -44,7 +50,11 @@ bool Store(RegistryRoot root, std::u16string_view key, RegistryValue value) {
   const std::u16string rootName(kRootNames[index]);
   auto [entry, added] = trees[index].try_emplace(RegistryKeyId(rootName, key));
   if (added) entry->second = RegistryKey{.root = rootName, .path = std::u16string(key)};
-  entry->second.values[WideLower(value.name)] = std::move(value);
+  auto [stored, isNew] = entry->second.values.try_emplace(WideLower(value.name));
+  // Writing a value it already holds leaves the file alone: every write is a synced rewrite of
+  // the whole file, and some values (the backlight hold's) are set again at every item.
+  if (!isNew && !unsaved[index] && SameValue(stored->second, value)) return true;
+  stored->second = std::move(value);
   return Save(index);
 }
 

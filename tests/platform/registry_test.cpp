@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -21,6 +22,12 @@ std::u16string ReadString(std::u16string_view key, std::u16string_view name) {
   return RegistryGetString(RegistryRoot::LocalMachine, key, name, &value) ? value : u"<missing>";
 }
 
+// Every save renames a new file into place, so a changed inode means the file was rewritten.
+ino_t FileIdentity(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 }  // namespace
 
 TEST(Registry, ValuesSurviveAReloadAndIgnoreCase) {
@@ -39,6 +46,33 @@ TEST(Registry, ValuesSurviveAReloadAndIgnoreCase) {
   EXPECT_TRUE(RegistryDeleteValue(RegistryRoot::LocalMachine, kVideoKey, u"DIVX"));
   EXPECT_EQ(ReadString(kVideoKey, u"divx"), u"<missing>");
   EXPECT_TRUE(RegistryKeyExists(RegistryRoot::LocalMachine, kVideoKey));
+}
+
+TEST(Registry, ASetThatChangesNothingLeavesTheFileUnlessItsLastWriteFailed) {
+  TempFolder home;
+  RegistryLoad(home.path, home / "none.reg");
+  const std::string file = home / "user.reg";
+  const auto set = [](uint32_t seconds) {
+    return RegistrySetNumber(RegistryRoot::CurrentUser, u"ControlPanel\\Backlight", u"ACTimeout",
+                             seconds);
+  };
+  ASSERT_TRUE(set(60));
+  const ino_t written = FileIdentity(file);
+  ASSERT_TRUE(set(60));
+  EXPECT_EQ(FileIdentity(file), written);
+  ASSERT_TRUE(set(61439));
+  EXPECT_NE(FileIdentity(file), written);
+
+  SetWriteFailureAfterBytes(0);
+  EXPECT_FALSE(set(60));
+  SetWriteFailureAfterBytes(-1);
+  // The file still says 61439: the same value again must reach it.
+  ASSERT_TRUE(set(60));
+  RegistryLoad(home.path, home / "none.reg");
+  uint32_t timeout = 0;
+  ASSERT_TRUE(RegistryGetNumber(RegistryRoot::CurrentUser, u"ControlPanel\\Backlight", u"ACTimeout",
+                                &timeout));
+  EXPECT_EQ(timeout, 60u);
 }
 
 TEST(Registry, DefaultsMergeWithoutOverwritingTheUsersValues) {
