@@ -33,10 +33,6 @@ bool Save(int index) {
   return !unsaved[index];
 }
 
-bool SameValue(const RegistryValue& a, const RegistryValue& b) {
-  return a.name == b.name && a.isNumber == b.isNumber && a.text == b.text && a.number == b.number;
-}
-
 const RegistryValue* Find(RegistryRoot root, std::u16string_view key, std::u16string_view name) {
   const RegistryTree& tree = trees[Index(root)];
   const auto entry = tree.find(RegistryKeyId(kRootNames[Index(root)], key));
@@ -53,7 +49,7 @@ bool Store(RegistryRoot root, std::u16string_view key, RegistryValue value) {
   auto [stored, isNew] = entry->second.values.try_emplace(WideLower(value.name));
   // Writing a value it already holds leaves the file alone: every write is a synced rewrite of
   // the whole file, and some values (the backlight hold's) are set again at every item.
-  if (!isNew && !unsaved[index] && SameValue(stored->second, value)) return true;
+  if (!isNew && !unsaved[index] && stored->second == value) return true;
   stored->second = std::move(value);
   return Save(index);
 }
@@ -68,6 +64,7 @@ void RegistryLoad(const std::string& home, const std::string& defaultsFile) {
   if (ReadWholeFile(defaultsFile, &text)) ParseRegistryText(text, &defaults);
   for (int index = 0; index < 2; ++index) {
     trees[index].clear();
+    unsaved[index] = false;
     if (ReadWholeFile(FilePath(index), &text)) ParseRegistryText(text, &trees[index]);
   }
   // Defaults name both roots; each file keeps only its own root.

@@ -14,6 +14,8 @@ struct RegistryValue {
   bool isNumber = false;
   std::u16string text;
   uint32_t number = 0;
+
+  bool operator==(const RegistryValue&) const = default;
 };
 
 struct RegistryKey {
